@@ -1,0 +1,229 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import type { Block, RuleRow, Segment, WeekSummary } from "../src/bridge/routes";
+import { everything, filterBlocks } from "../src/model/filter";
+import { matches, preview, reason } from "../src/model/matching";
+import { changes } from "../src/model/recap";
+import { changedBy } from "../src/model/rules";
+import { isSelected, nothing, select, selectedBlocks } from "../src/model/selection";
+import { numberError, numberSettings, readDomain, readList } from "../src/model/settings";
+import { bars, clamp, fit, segmentAt, ticks, zoom } from "../src/model/timeline";
+
+let lastId = 0;
+function block(part: Partial<Block>): Block {
+  const start = part.start ?? 1000 * ++lastId;
+  const end = part.end ?? start + 100;
+  return {
+    start,
+    end,
+    duration: end - start,
+    app: "Code",
+    domain: null,
+    cat: "travail",
+    pid: null,
+    idle: false,
+    ids: [++lastId],
+    manual: false,
+    title: null,
+    ...part,
+  };
+}
+function rule(part: Partial<RuleRow>): RuleRow {
+  return {
+    id: ++lastId,
+    field: "domain",
+    pattern: "x",
+    category: "travail",
+    project_id: null,
+    priority: 0,
+    created: 0,
+    ...part,
+  };
+}
+
+test("a rule looks anywhere in its field, whatever the case, and never into time away", () => {
+  const page = block({ app: "Firefox", domain: "Docs.GitHub.com", title: "ÉTUDE", ids: [1, 2] });
+  assert.ok(matches({ field: "domain", pattern: "github.COM" }, page));
+  assert.ok(matches({ field: "title", pattern: "étude" }, page));
+  assert.ok(!matches({ field: "app", pattern: "github" }, page));
+  assert.ok(!matches({ field: "domain", pattern: "" }, page));
+  assert.ok(!matches({ field: "url", pattern: "github" }, page));
+  assert.ok(!matches({ field: "domain", pattern: "github" }, { ...page, idle: true }));
+  const caught = preview({ field: "domain", pattern: "github" }, [
+    page,
+    block({ domain: "github.com", manual: true }),
+    block({}),
+  ]);
+  assert.deepEqual([caught.spans, caught.blocks, caught.duration, caught.manual], [3, 2, 200, 100]);
+  assert.equal(caught.examples.length, 2);
+});
+
+test("a preview leaves out what a hand or a stronger rule decides", () => {
+  const blocks = [
+    block({ domain: "docs.exemple.fr", cat: "loisir" }),
+    block({ domain: "exemple.fr", cat: "loisir" }),
+    block({ domain: "exemple.fr", cat: "loisir", manual: true }),
+    block({ domain: "exemple.fr", cat: "autre" }),
+  ];
+  const stronger = rule({ pattern: "docs.exemple.fr", category: "loisir" });
+  const builtin = rule({ pattern: "docs.exemple.fr", category: "loisir", priority: -10 });
+  const wanted = { field: "domain", pattern: "exemple.fr" } as const;
+  assert.equal(changedBy(wanted, "autre", blocks, [stronger]), 100);
+  assert.equal(changedBy(wanted, "autre", blocks, [builtin]), 200);
+  assert.equal(changedBy(wanted, null, blocks, []), 0);
+});
+
+test("a block's category is explained by the first rule that gives it", () => {
+  const rules = [
+    rule({ pattern: "docs.exemple.fr", category: "autre" }),
+    rule({ pattern: "exemple.fr", category: "loisir" }),
+  ];
+  const project = {
+    id: 7,
+    name: "Étude",
+    color: "",
+    category: "travail",
+    archived: false,
+    keywords: "étude, thèse",
+  };
+  assert.deepEqual(reason(block({ domain: "www.exemple.fr", cat: "loisir" }), rules, []), {
+    kind: "rule",
+    rule: rules[1],
+  });
+  assert.equal(reason(block({ domain: "exemple.fr", manual: true }), rules, []).kind, "manual");
+  assert.deepEqual(reason(block({ title: "Ma Thèse", pid: 7 }), rules, [project]), {
+    kind: "keyword",
+    project,
+    keyword: "thèse",
+  });
+  assert.equal(reason(block({ cat: "nonclasse" }), rules, []).kind, "none");
+});
+
+test("a selection outlives the growth, split and loss of its blocks", () => {
+  const day = [
+    block({ ids: [1] }),
+    block({ ids: [2, 3] }),
+    block({ ids: [4], idle: true }),
+    block({ ids: [5] }),
+  ];
+  const two = select(select(nothing, day, 1, "only"), day, 3, "range");
+  assert.deepEqual(
+    selectedBlocks(two, day).map(({ ids }) => ids),
+    [[2, 3], [5]],
+    "time away is left out",
+  );
+  const later = [day[0]!, block({ ids: [2] }), block({ ids: [3] }), block({ ids: [5, 6] })];
+  assert.deepEqual(
+    later.map((one) => isSelected(two, one)),
+    [false, true, true, true],
+  );
+  assert.equal(selectedBlocks(select(two, day, 3, "toggle"), day).length, 1);
+  assert.deepEqual(select(two, day, 9, "only"), two, "a row that is not there changes nothing");
+});
+
+test("a filter ignores case and accents, and hides time away while it narrows", () => {
+  const day = [block({ title: "Réunion d’équipe" }), block({ idle: true }), block({ app: "Slack", pid: 3 })];
+  const found = (part: object) => filterBlocks(day, { ...everything, ...part }).length;
+  assert.equal(found({}), 3);
+  assert.equal(found({ idle: false }), 2);
+  assert.equal(found({ text: "equipe REUNION" }), 1);
+  assert.equal(found({ project: 3 }), 1);
+  assert.equal(found({ text: "absent" }), 0);
+});
+
+const segment = (start: number, end: number, cat: Segment["cat"] = "travail"): Segment => ({
+  start,
+  end,
+  cat,
+  pid: null,
+  top: [],
+});
+
+test("the timeline shows whole hours and stays within the day, of whatever length", () => {
+  const day = { from: 0, to: 25 * 3600 };
+  assert.deepEqual(fit(day, 9 * 3600 + 60, 18 * 3600 + 1), { from: 9 * 3600, to: 19 * 3600 });
+  assert.deepEqual(fit(day, 23 * 3600, 25 * 3600), { from: 15 * 3600, to: 25 * 3600 });
+  assert.deepEqual(fit(day, 0, 25 * 3600), day);
+  assert.deepEqual(clamp({ from: -100, to: 3500 }, day), { from: 0, to: 3600 });
+  const near = zoom({ from: 0, to: 36000 }, 0.5, 9000, day);
+  assert.deepEqual(near, { from: 4500, to: 22500 });
+  assert.deepEqual(zoom(near, 100, 9000, day), day);
+  const labels = ticks(day, day, 500);
+  assert.ok(labels.length > 3 && labels.length <= 10 && labels[0] === 0, `${labels}`);
+});
+
+test("bars too thin to be told apart are drawn as one, others never", () => {
+  const view = { from: 0, to: 1000 };
+  const thin = [
+    segment(0, 1),
+    segment(1.5, 2.5),
+    segment(3, 4),
+    segment(4, 100),
+    segment(100, 101),
+    segment(500, 501, "loisir"),
+  ];
+  const drawn = bars(thin, "travail", view, 1000);
+  assert.deepEqual(
+    drawn.map((bar) => bar.segments.length),
+    [3, 1, 1],
+  );
+  assert.ok(drawn.every((bar) => bar.width >= 1 && bar.x >= 0 && bar.x + bar.width <= 1000));
+  assert.equal(bars(thin, "autre", view, 1000).length, 0);
+  assert.deepEqual(
+    [0.5, 50, 300, 501.5, -5].map((time) => segmentAt(thin, time, 2)),
+    [0, 3, -1, 5, -1],
+  );
+});
+
+test("the recap orders changes by their size and names what is gone", () => {
+  const totals = (apps: [string, number][], work: number) =>
+    ({
+      by_category: { travail: work },
+      by_project: [],
+      apps: apps.map(([name, duration]) => ({ name, duration, cats: [] })),
+    }) as unknown as WeekSummary;
+  const [now, before] = [
+    totals(
+      [
+        ["Code", 5000],
+        ["Mail", 100],
+      ],
+      7200,
+    ),
+    totals(
+      [
+        ["Steam", 9000],
+        ["Mail", 90],
+      ],
+      7200,
+    ),
+  ];
+  assert.deepEqual(
+    changes(now, before, "app").map(({ name, current, previous }) => [name, current, previous]),
+    [
+      ["Steam", 0, 9000],
+      ["Code", 5000, 0],
+    ],
+  );
+  assert.deepEqual(changes(now, before, "category"), []);
+});
+
+test("a setting is refused with a reason", () => {
+  const wrong = ["", "1,5", "-5", "abc", "1e3", "99999999", "29"];
+  for (const text of wrong) assert.notEqual(numberError(numberSettings.idle_threshold, text), "", text);
+  assert.equal(numberError(numberSettings.idle_threshold, " 180 "), "");
+  const domains: [string, string | null][] = [
+    ["Exemple.FR", "exemple.fr"],
+    ["https://www.exemple.fr/a?b#c", "exemple.fr"],
+    ["*.exemple.fr", "exemple.fr"],
+    ["http://moi:mdp@exemple.fr:8080", "exemple.fr"],
+    ["café.fr", "café.fr"],
+    ["localhost", "localhost"],
+    ["a b", null],
+    ["<b>", null],
+    ["", null],
+  ];
+  for (const [text, domain] of domains) assert.equal(readDomain(text), domain, text);
+  assert.deepEqual(readList('["a",1,"b"]'), ["a", "b"]);
+  assert.deepEqual(readList("{"), []);
+});
