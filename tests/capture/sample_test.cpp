@@ -20,11 +20,8 @@ TEST(Sample, IsTheSameActivityByAppBundleAndDomain) {
 }
 
 TEST(DomainOf, IsTheHostOfWebAndServerAddressesOnly) {
-  struct Case {
-    const char* url;
-    const char* domain;  // null: none
-  };
-  const Case cases[] = {
+  const std::pair<const char*, const char*> cases[] = {
+      // null: none
       {"https://WWW.Exemple.FR:8443/a?b#c", "exemple.fr"},
       {"http://user:secret@m.exemple.fr/", "m.exemple.fr"},
       {"https://www.www.fr", "www.fr"},
