@@ -13,7 +13,10 @@ namespace {
 struct Life : Recording {
   // One tick every 2 seconds until `seconds` have passed.
   void run(int seconds) {
-    for (int i = 0; i < seconds / 2; ++i) tick();
+    for (int i = 0; i < seconds / 2; ++i) {
+      if (away) desktop.idle = desktop.idle + 2;
+      tick();
+    }
   }
 
   // What happens, one word after the other; a capital is an application that comes to the front, a
@@ -28,14 +31,21 @@ struct Life : Recording {
       if (std::isupper(word.front())) desktop.show(word);
       if (what == "greeter") desktop.app = FrontmostApp{"Connexion", "lightdm-gtk-greeter", 1};
       if (what == "idle") desktop.idle = value;
+      if (what == "away" || what == "back") away = what == "away";
+      if (what == "back") desktop.idle = 0;
+      if (what == "film") desktop.awake = value > 0;
       if (what == "lock" || what == "unlock") engine.setLocked(what == "lock");
       if (what == "sleep") clock.sleep(value);
       if (what == "clock") clock.step(value);
       if (what == "tick") engine.tick();
       if (what == "lid") engine.willSleep();
       if (what == "wake") engine.didWake();
-      if (what == "pause" || what == "resume") live.setPaused(what == "pause");
-      if (what == "pause") engine.pause();
+      if (what == "resume") live.setPause({});
+      if (what == "pause") {
+        live.setPause(
+            Pause{clock.now, value > 0 ? std::optional(clock.now + value) : std::nullopt});
+        engine.pause();
+      }
     }
   }
 
@@ -54,6 +64,7 @@ struct Life : Recording {
   Row lastSpan() { return store.db.query("SELECT * FROM events ORDER BY id DESC LIMIT 1").front(); }
 
   const double begin = clock.now;
+  bool away = false;
 };
 
 struct EngineTest : testing::Test, Life {};
@@ -95,9 +106,20 @@ TEST(Engine, ADayIsStoredAsItWasSpent) {
   } cases[] = {
       {"idle time is back-dated to the last input", "A 300 idle=200 2", "A 2-102, Inactif 102-302"},
       {"and ends at once", "A 300 idle=200 12 idle=0 2", "A 2-102, Inactif 102-314, A 314-314"},
-      // B came to the front by itself.
-      {"back-dating never reaches into another span", "A 40 B 40 idle=190 2",
-       "A 2-42, B 42-42, Inactif 42-82"},
+      {"what comes to the front by itself while nobody is there is no activity",
+       "A 40 away B 60 C 60 D 80 back A 20", "A 2-40, Inactif 40-242, A 242-260"},
+      {"but what began before is, until the last input", "A 20 B 40 away 20 C 180 back 2",
+       "A 2-22, B 22-60, Inactif 60-262, C 262-262"},
+      {"nobody has come since the start", "away idle=900 2 idle=20 B 30 C 170 back 2",
+       "Inactif -900-4, Inactif 4-204, C 204-204"},
+      {"not into a film, though other films follow it",
+       "film=1 A 20 away B 200 C 60 film=0 D 60 back 2",
+       "A 2-22, B 22-222, C 222-280, Inactif 280-342, D 342-342"},
+      {"nor into a pause, nor what was before it", "A 20 away B 20 pause 40 resume C 140 back 2",
+       "A 2-22, B 22-40, Inactif 82-222, C 222-222"},
+      {"a pause with an end ends to the second", "A 20 pause=61 B 80", "A 2-20, B 81-100"},
+      {"also while nobody is there", "A 20 away pause=3601 4000 back 4",
+       "A 2-20, Inactif 3621-4022, A 4022-4024"},
       {"the locked screen and the greeter are idle", "A 10 lock 10 unlock 10 greeter 4",
        "A 2-12, Inactif 12-22, A 22-32, Inactif 32-34"},
       // Still awake for a moment after the news; woken by its clock.
@@ -119,6 +141,26 @@ TEST(Engine, ADayIsStoredAsItWasSpent) {
     life.engine.finish();
     EXPECT_EQ(life.spans(), spans) << what;
   }
+}
+
+TEST_F(EngineTest, SomebodyWhoIsBackIsToldOncePerAbsence) {
+  Texts told;
+  engine.setReturned([&](const TimeRange& absence) {
+    told.push_back(fmt::format("{:g}-{:g}", absence.start - begin, absence.end - begin));
+  });
+  const auto after = [&](const char* day) {
+    told.clear();
+    spend(day);
+    return fmt::format("{}", fmt::join(told, ", "));
+  };
+  EXPECT_EQ(after("away idle=500 2 back A 20"), "") << "there was nobody before";
+  EXPECT_EQ(after("away 300 back 4"), "") << "perhaps only a glance";
+  EXPECT_EQ(after("20"), "22-324");
+  EXPECT_EQ(after("lock 600 unlock 2 lock 100 unlock 40"), "348-1050") << "locked once more";
+  EXPECT_EQ(after("sleep=900 tick 2 lock 60 unlock 10"), "1088-2052");
+  EXPECT_EQ(after("away 300 film=1 60"), "") << "a film that starts by itself is nobody";
+  EXPECT_EQ(after("film=0 back 10"), "2060-2362");
+  EXPECT_EQ(after("pause 900 resume 20 away 200 pause 10 resume back 20"), "");
 }
 
 TEST_F(EngineTest, WatchingAVideoIsActivityAlsoInHindsight) {
@@ -250,6 +292,53 @@ TEST_F(EngineTest, ExcludedSitesAndThePrivateModeLeaveNoTrace) {
     EXPECT_EQ(lastSpan().str("url").has_value(), title.has_value()) << excluded << mode;
     EXPECT_EQ(lastSpan().str("domain"), domain) << excluded << mode;
     EXPECT_EQ(lastSpan().str("app"), "Firefox");
+  }
+}
+
+// However an address is written that shows the site, nothing of it is in any file.
+TEST_F(EngineTest, AnExcludedSiteIsSeenInEveryAddressThatShowsIt) {
+  const char* hidden[] = {"https://école.fr/zq7",
+                          "http://ÉCOLE.FR./zq7",
+                          "HTTPS://www.xn--cole-9oa.fr:8443/zq7?a=b",
+                          "https://moi:secret@notes.école.fr/zq7",
+                          "https://user@autre.fr@xn--cole-9oa.fr/zq7",
+                          "https://%C3%A9cole.fr/zq7",
+                          "https:\\\\école.fr\\zq7",
+                          "about:reader?url=https%3A%2F%2Fxn--cole-9oa.fr%2Fzq7",
+                          "view-source:https://www.école.fr/zq7",
+                          "VIEW-SOURCE:http://école.fr",
+                          "blob:https://école.fr/zq7",
+                          "moz-extension://0a/reader.html?u=https%253A%252F%252F%C3%A9cole.fr/zq7",
+                          "chrome-distiller://9f_zq7/?title=zq7&url=https%3A%2F%2Fecole2.fr%2Fzq7",
+                          "https://ecole2.fr",
+                          "file://école.fr/zq7"};
+  const char* shown[] = {"https://ecole.fr/a",
+                         "https://monécole.fr/",
+                         "https://école.fr.autre.fr/",
+                         "https://autre.fr/école.fr",
+                         "https://autre.fr/?url=https://école.fr/",
+                         "about:reader?url=https%3A%2F%2Fautre.fr%2Fécole.fr",
+                         "about:blank",
+                         "file:///école.fr/x"};
+  store.db.setSetting("excluded_domains", R"([" https://École.fr/accueil", "ecole2.fr.", ""])");
+  for (const auto* address : hidden) {
+    desktop.browse(address, "zq7");
+    run(2);
+    engine.finish();
+    EXPECT_EQ(lastSpan().str("app"), "Firefox");
+    for (const auto* column : {"title", "url", "domain"}) {
+      EXPECT_EQ(lastSpan().str(column), std::nullopt) << address << column;
+    }
+  }
+  for (const auto& file : fs::recursive_directory_iterator(store.db.location().dir)) {
+    if (!file.is_regular_file()) continue;
+    EXPECT_EQ(bytesIn(file.path()).find("zq7"), std::string::npos) << file.path();
+  }
+  for (const auto* address : shown) {
+    desktop.browse(address, "Visible");
+    run(2);
+    engine.finish();
+    EXPECT_EQ(lastSpan().str("url"), address);
   }
 }
 
